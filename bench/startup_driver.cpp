@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the program's window and the baseline window one after the other,
-// many times, under the offscreen platform and under Xvfb, and compares:
-// time from process start to the first frame, CPU time, peak memory, and
-// the instruction count under callgrind.
+// many times, on the Qt platform QT_QPA_PLATFORM names, and compares: time
+// from process start to the first frame, CPU time, peak memory, and the
+// instruction count under callgrind. tools/bench runs it offscreen, then on
+// a virtual X server from tools/with_xvfb.
 //   startup_driver WINDOW BASELINE [RUNS]
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,25 +164,11 @@ int main(int argc, char* argv[]) {
     const std::string window = argv[1], baseline = argv[2];
     const int runs = argc > 3 ? std::atoi(argv[3]) : 21;
 
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    Compare("offscreen", window, baseline, runs);
-
-    // A virtual X server of our own for the xcb platform.
-    int display = -1;
-    const pid_t xvfb = Spawn(
-        {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-        display, false);
-    char number[16] = {};
-    if (read(display, number, sizeof number - 1) <= 0) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || !*platform) {
+        std::fprintf(stderr, "QT_QPA_PLATFORM names no platform to measure on\n");
+        return 2;
     }
-    std::string name(1, ':');
-    name.append(number, std::strcspn(number, "\n"));
-    setenv("DISPLAY", name.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    Compare("xcb on Xvfb", window, baseline, runs);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
+    Compare(platform, window, baseline, runs);
     return 0;
 }
