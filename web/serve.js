@@ -155,33 +155,23 @@ function serve(dir, { gzip = false, port = 0, host = '127.0.0.1', record: keep =
 module.exports = { serve };
 
 if (require.main === module) {
-  (async () => {
-    const [site, port] = process.argv.slice(2);
-    if (!site || !fs.existsSync(path.join(site, 'index.html')) || (port && !/^\d+$/.test(port))) {
-      console.error('usage: node serve.js SITE_DIR [PORT]  (SITE_DIR with an index.html)');
-      process.exit(2);
-    }
-    let server;
-    for (const p of port ? [Number(port)] : Array.from({ length: 100 }, (_, i) => 8000 + i)) {
-      try {
-        server = await serve(site, { port: p, record: false, onError: (m) => console.error(m) });
-        break;
-      } catch (e) {
-        if (port || e.code !== 'EADDRINUSE') {
-          console.error(`no port to serve on: ${e.message}`);
-          process.exit(1);
-        }
-      }
-    }
-    if (!server) {
-      console.error('no port to serve on: 8000 to 8099 are all taken');
-      process.exit(1);
-    }
+  const [site, port] = process.argv.slice(2);
+  if (!site || !fs.existsSync(path.join(site, 'index.html')) || (port && !/^\d+$/.test(port))) {
+    console.error('usage: node serve.js SITE_DIR [PORT]  (SITE_DIR with an index.html)');
+    process.exit(2);
+  }
+  // The port asked for, or the first free one of 8000 to 8099.
+  const listen = (p) => serve(site, { port: p, record: false, onError: (m) => console.error(m) })
+    .catch((e) => (!port && e.code === 'EADDRINUSE' && p < 8099 ? listen(p + 1) : Promise.reject(e)));
+  listen(port ? Number(port) : 8000).then((server) => {
     console.log(`The page: ${server.url}  (serving ${path.resolve(site)}; Ctrl+C stops)`);
     // Ctrl+C stops it, even when started with interrupts ignored (in the background).
     process.on('SIGINT', () => {
       console.log('\nStopped.');
       process.exit(0);
     });
-  })();
+  }, (e) => {
+    console.error(`no port to serve on: ${e.message}`);
+    process.exit(1);
+  });
 }
