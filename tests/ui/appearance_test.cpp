@@ -250,8 +250,7 @@ private slots:
     // EXPECTED_SMALLER names the captions that must have been drawn smaller.
     void captionsFitWhole() {
         Build(QApplication::palette(), State::Active);
-        QCOMPARE(window->size(), QSize(design::Pixels(design::kClientWidth),
-                                       design::Pixels(design::kClientHeight)));
+        QCOMPARE(window->size(), testing_support::kClient);
         const QImage image = window->grab().toImage();
         QStringList smaller;
         for (const auto& d : design::kControls) {
