@@ -30,11 +30,10 @@ if [ ${#check[@]} -gt 0 ]; then
     "${check[0]}" "$caption" "${check[@]:1}" || check_status=$?
 fi
 "$close_window" "$caption" 20
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$app" 2>/dev/null; then
+timeout 5 tail --pid="$app" -f /dev/null || {
     echo "the program did not end after its window was closed"
     exit 1
-fi
+}
 status=0
 wait "$app" || status=$?
 echo "program exited with status $status"
