@@ -32,8 +32,11 @@ function(teglomer_changelog var field)
   set(${var} "${value}" PARENT_SCOPE)
 endfunction()
 teglomer_changelog(TEGLOMER_VERSION Version)
-teglomer_changelog(timestamp Timestamp)
-execute_process(COMMAND date -u -d @${timestamp} +%F OUTPUT_VARIABLE TEGLOMER_RELEASE_DATE
+# The day as the entry writes it ("Tue, 08 Dec 2026 12:00:00 +0000"), in the
+# time zone it names: its timestamp in UTC can fall on another day.
+teglomer_changelog(written Date)
+string(REGEX REPLACE "^[A-Za-z]+, *([0-9]+ [A-Za-z]+ [0-9]+) .*$" "\\1" day "${written}")
+execute_process(COMMAND env LC_ALL=C date -d "${day}" +%F OUTPUT_VARIABLE TEGLOMER_RELEASE_DATE
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 # Its items: "  * ..." and the lines that go on with it, each one line.
