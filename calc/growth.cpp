@@ -136,17 +136,19 @@ static_assert(Unpack(kReference2007Packed) ==
                                                                       kFirstReferenceMonth, false));
 
 // Each table unpacked when first asked for, into memory the page does not
-// carry.
-template <std::size_t N>
-const Carried& RowOf(const Packed<N>& packed, std::size_t at) {
-    static std::array<Carried, 2 * N> rows{};
+// carry: assigned rather than initialised, so that the compiler does not
+// unpack it into the module's data. The rows are the table's own, whatever
+// its length.
+template <const auto& packed>
+const Carried& RowOf(std::size_t at) {
+    static decltype(Unpack(packed)) rows{};
     static bool unpacked = false;
     if (!unpacked) rows = Unpack(packed);
     unpacked = true;
     return rows[at];
 }
-const Carried& StandardRow(std::size_t at) { return RowOf(kStandard2006Packed, at); }
-const Carried& ReferenceRow(std::size_t at) { return RowOf(kReference2007Packed, at); }
+const Carried& StandardRow(std::size_t at) { return RowOf<kStandard2006Packed>(at); }
+const Carried& ReferenceRow(std::size_t at) { return RowOf<kReference2007Packed>(at); }
 
 Lms Row(const Carried& c) { return {c.l / kLmUnits, c.m / kLmUnits, c.s / kSUnits}; }
 
