@@ -67,11 +67,10 @@ void ChildBands(const calc::AgeJudgement& child, Strip& strip, double& from, dou
 // "12 години", "3 години и 1 месец", "3 години и 4 месеца".
 std::string AgeText(int months) {
     const int rest = months % 12;
-    return calc::Joined({std::to_string(months / 12), " години",
-                         rest == 0   ? ""
-                         : rest == 1 ? " и 1 месец"
-                                     : " и ",
-                         rest > 1 ? std::to_string(rest) : "", rest > 1 ? " месеца" : ""});
+    std::string text = calc::Joined({std::to_string(months / 12), " години"});
+    if (rest == 1) text += " и 1 месец";
+    if (rest > 1) text += calc::Joined({" и ", std::to_string(rest), " месеца"});
+    return text;
 }
 
 // Which of WHO's tables judged a child, for whom.
