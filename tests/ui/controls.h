@@ -29,9 +29,7 @@ T* Find(const QWidget& window, const QString& name) {
 }
 
 // The name a control of the design table goes by: "Text2(0)".
-inline QString DesignName(const design::ControlDesign& d) {
-    return ui::Q(d.name) + QStringLiteral("(%1)").arg(d.index);
-}
+inline QString DesignName(const design::ControlDesign& d) { return ui::Q(design::NameOf(d)); }
 
 inline QLineEdit* Text2(const QWidget& w, int i) {
     return Find<QLineEdit>(w, QStringLiteral("Text2(%1)").arg(i));
